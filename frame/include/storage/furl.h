@@ -2,6 +2,24 @@
 #include "storage/fpath.h"
 
 namespace Tessarine {
+class FUrlHandler;
+class IBStream;
+
+/** The handler that a URL keeps. It works for that one alone: a copy of the URL has none. */
+class FUrlHandlerSlot {
+public:
+    FUrlHandlerSlot() = default;
+    FUrlHandlerSlot(const FUrlHandlerSlot& /*other*/) {}
+    ~FUrlHandlerSlot() { take(nullptr); }
+    FUrlHandlerSlot& operator=(const FUrlHandlerSlot& /*other*/) { return *this; }
+
+    /** Takes the reference over, and drops the old handler. */
+    void take(FUrlHandler* made);
+    FUrlHandler* get() const { return handler; }
+
+private:
+    FUrlHandler* handler = nullptr;  // owned
+};
 
 /** A URL: "protocol://user:password@host:port/file", of which all but the file may be missing. As a path it is that of the file
     part, which has no "/" at its start; its full text is the URL.
@@ -10,6 +28,8 @@ namespace Tessarine {
     Port      0 stands for none; the one that the protocol has anyway isn't printed. */
 class FUrl : public FPath {
 public:
+    using MakeHandler = FUrlHandler* (*)(FUrl& url);
+
     FUrl() = default;
     /** As setUrl; empty where that fails. */
     explicit FUrl(const tchar* text);
@@ -25,6 +45,8 @@ public:
     void set(const tchar* protocol, const tchar* host, uint16_t port, const tchar* file);
     /** encode: text is plain, and is encoded first. */
     void setFile(const tchar* text, bool encode = false);
+    /** Plain texts, which are encoded. */
+    void setLogin(const tchar* plainUser, const tchar* plainPassword);
     /** Takes name and folders from the file part. */
     void updatePath();
     /** Takes the port of the protocol; false, and as it was: none is known. */
@@ -36,6 +58,23 @@ public:
     const FString& getUser() const { return user; }
     const FString& getPassword() const { return password; }
     const FString& getFile() const { return file; }
+    /** The file part as one asks a server for it: all is encoded that must be, and what follows "#" stays here. */
+    void getRequestFile(FString& text) const;
+    /** In letters of any case. */
+    bool isProtocol(const tchar* text) const { return protocol.compare(ConstString(text), kIgnoreCase) == 0; }
+    /** The port is the one that the protocol has anyway. */
+    bool hasDefaultPort() const;
+
+    /** A new handler for the protocol, which the URL keeps until the next one is made; borrowed. Null: there is none. */
+    FUrlHandler* makeHandler();
+    /** The content, from its start, with a reference for the caller; null and false: it can't be had. Waits for the other side, as
+        long as a new handler does. */
+    bool openStream(IBStream** stream);
+
+    /** From now on the protocol has that port, and URLs of it such a handler. Start-up. */
+    static void registerHandler(const FString& protocol, uint16_t port, MakeHandler make);
+    /** Makes the converter between URLs and paths of the disks known. */
+    static void registerObjectFilter();
 
     /** As getUrl. */
     void getFullPath(FString& text) const override;
@@ -59,7 +98,6 @@ public:
     DECLARE_NEWCOPY(FUrl)
 
 private:
-    bool parseAuthority(std::u16string_view text);
     void takePath();
 
     FString protocol;
@@ -68,6 +106,7 @@ private:
     FString user;
     FString password;
     FString file;
+    FUrlHandlerSlot handler;
 };
 
 }  // namespace Tessarine
