@@ -9,6 +9,7 @@ TEST_F(SecureNetwork, TalksOnlyToWhomItCanTrust) {
         {"with a login",       at("http://user:word@127.0.0.1", "open",      "private/x"), NError::kNone,        200, "secret"},
         {"a bad login",        at("http://user:bad@127.0.0.1",  "open",      "private/x"), NError::kLoginNeeded, 401, ""      },
         {"the right name",     at("https://localhost",          "right",     "big"),       NError::kNone,        200, big     },
+        {"the new version",    at("https://[::1]",              "right",     "big"),       NError::kNone,        200, big     },
         {"the right address",  at("https://127.0.0.1",          "right",     "big"),       NError::kNone,        200, big     },
         {"another address",    at("https://127.0.0.2",          "right",     "big"),       NError::kUnreachable, 0,   ""      },
         {"another host's",     at("https://localhost",          "wronghost", "big"),       NError::kUntrusted,   0,   ""      },
@@ -24,35 +25,23 @@ TEST_F(SecureNetwork, TalksOnlyToWhomItCanTrust) {
     };
     for (const auto& [name, text, error, status, content] : rows) {
         SCOPED_TRACE(name);
-        FUrl url(std::u16string(text.begin(), text.end()).c_str());
-        auto* handler = classCast<FUrlHttpHandler>(url.makeHandler());
-        ASSERT_TRUE(handler);
-        handler->setTimeouts(kTimeouts);
-        EXPECT_EQ(handler->open(), error == NError::kNone);
-        EXPECT_EQ(int32_t(handler->getError()), int32_t(error));
-        EXPECT_EQ(handler->getStatus(), status);
-        EXPECT_EQ(handler->getLength(), error == NError::kNone ? int64_t(content.size()) : -1);
-        FStream* stream = handler->getStream();
-        EXPECT_TRUE(contentOf(stream) == content);
-        EXPECT_TRUE(!stream || stream->verify());
+        Fetch fetch(text);
+        EXPECT_EQ(fetch.open(), error);
+        EXPECT_EQ(fetch.handler->getStatus(), status);
+        EXPECT_EQ(fetch.handler->getLength(), error == NError::kNone ? int64_t(content.size()) : -1);
+        EXPECT_TRUE(fetch.content() == content);
+        EXPECT_TRUE(error != NError::kNone || fetch.handler->getStream()->verify());
     }
 }
 
 TEST_F(SecureNetwork, GivesUpAHandshake) {
-    const NTimeouts brief = {300, 300, 600};
     for (const bool isCancelled : {false, true}) {
-        NServer server;
-        ASSERT_TRUE(server.listen(nullptr, 0));
-        NStream stream(isCancelled ? kTimeouts : brief);
-        ASSERT_TRUE(stream.connect("127.0.0.1", server.getPort()));
-        std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (isCancelled)
-                stream.cancel();
-        });
-        EXPECT_FALSE(stream.secure("localhost"));
+        NServer silent;
+        ASSERT_TRUE(silent.listen(nullptr, 0));
+        NStream stream(isCancelled ? NTimeouts{} : NTimeouts{300, 300, 600});
+        ASSERT_TRUE(stream.connect("127.0.0.1", silent.getPort()));
+        worksShortly(stream, isCancelled, [&] { EXPECT_FALSE(stream.secure("localhost")); });
         EXPECT_EQ(stream.getError(), isCancelled ? NError::kCancelled : NError::kTimeout);
-        stopper.join();
     }
 }
 
@@ -60,11 +49,11 @@ TEST_F(SecureNetwork, KnowsAnEndFromACut) {
     NServer middle;
     ASSERT_TRUE(middle.listen(nullptr, 0));
     std::thread cutting([&] {
-        NStream near(middle.accept(5000)), far(kTimeouts);
+        NStream near(middle.accept(5000)), far;
         if (far.connect("127.0.0.1", ports["right"]))
             passOn(near, far, 100000);
     });
-    NStream stream(kTimeouts);
+    NStream stream;
     EXPECT_TRUE(stream.connect("127.0.0.1", middle.getPort()) && stream.secure("localhost"));
     EXPECT_EQ(stream.writeRaw("GET /big HTTP/1.0\r\n\r\n", 21), 21);
     const std::string content = contentOf(&stream);
